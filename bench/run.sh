@@ -280,16 +280,25 @@ thread's CPU time.
 \`stomp-headless --frames 1\` from exec to its exit right after the first presented frame, against
 \`gl_baseline\`: the same offscreen EGL context opened by the same backend, drawing one of each kind
 of thing the game's first frames draw (a solid rectangle, a read-back of the window, a blended
-rectangle, a blended tinted textured quad) and presenting it, without game data. Each of the
-$(value startup $S median repetitions | calc_int) repetitions runs the floor, the game (GL driver) and the game (null driver) back to
-back in a turning order, each in a fresh directory (no stats.dat), each checked to exit 0 after
-tracing exactly one frame. CPU time and peak resident set are the child's own (wait4).
+rectangle, a blended tinted textured quad) and presenting it, without game data. A second floor,
+\`gl_baseline --game-sized\`, does that work in the numbers the game's start-up and first frame
+have it, issued as the engine issues it: the level's 1306 open cells as rectangles, the read-back,
+a clear, and 104 blended textured quads whose 35 textures are made at their first draw, with two
+blended bars among them. Each of the
+$(value startup $S median repetitions | calc_int) repetitions runs both floors, the game (GL driver) and the game (null driver) back to
+back in a turning order, each in a fresh directory (no stats.dat), each checked to exit 0, the
+game's after tracing exactly one frame. CPU time and peak resident set are the child's own (wait4).
 
 | Run | CPU ms | Wall ms | Peak RSS MiB | Minor page faults |
 |---|---|---|---|---|
 | bare drawing floor | $(spread startup $S floor_cpu_ms %.1f) | $(spread startup $S floor_wall_ms %.0f) | $(calc %.1f "$(value startup $S median floor_rss_MiB)") | $(calc %.0f "$(value startup $S median floor_faults)") |
 | stomp-headless, GL driver | $(spread startup $S gl_cpu_ms %.1f) | $(spread startup $S gl_wall_ms %.0f) | $(calc %.1f "$(value startup $S median gl_rss_MiB)") | $(calc %.0f "$(value startup $S median gl_faults)") |
 | stomp-headless, null driver | $(spread startup $S null_cpu_ms %.1f) | $(spread startup $S null_wall_ms %.0f) | $(calc %.1f "$(value startup $S median null_rss_MiB)") | $(calc %.0f "$(value startup $S median null_faults)") |
+| floor doing the game's GL work (\`--game-sized\`) | $(spread startup $S sized_floor_cpu_ms %.1f) | $(spread startup $S sized_floor_wall_ms %.0f) | $(calc %.1f "$(value startup $S median sized_floor_rss_MiB)") | $(calc %.0f "$(value startup $S median sized_floor_faults)") |
+
+The GL work the game's drawing asks for costs $(spread startup $S sized_floor_cpu_ratio %.2f)× the bare floor's CPU time;
+the game costs $(spread startup $S gl_over_sized_floor_cpu_ratio %.2f)× that of the floor doing its GL work. What the game
+adds to that work is its own: loading its data, masking the grab, closing the context at exit.
 
 ### Start-up and exit, desktop
 

@@ -1,9 +1,11 @@
 // Start-up of stomp-headless up to its first presented frame, against the floor the offscreen GL
 // stack sets: gl_baseline opens the same context and draws one of each kind of thing the game's
-// first frames draw. Every repetition runs the floor, the game with the GL driver and the game with
-// the null driver back to back (the order turning each time), so that the ratios compare runs
-// under the same load; the CPU time of each child (all its threads) is what the goals are judged
-// on. Each run starts in a fresh directory and must exit 0 after tracing exactly one frame.
+// first frames draw. A second floor, gl_baseline --game-sized, does that work in the numbers the
+// game has it, which tells the GL work the game's drawing asks for from what the game adds. Every
+// repetition runs both floors, the game with the GL driver and the game with the null driver back
+// to back (the order turning each time), so that the ratios compare runs under the same load; the
+// CPU time of each child (all its threads) is what the goals are judged on. Each run starts in a
+// fresh directory and must exit 0 (and the game's after tracing exactly one frame).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -26,9 +28,10 @@ void BM_HeadlessStartup(benchmark::State& state) {
       {"floor", GL_BASELINE_EXE, {}, false},
       {"gl", STOMP_HEADLESS_EXE, {"--frames", "1"}, true},
       {"null", STOMP_HEADLESS_EXE, {"--frames", "1", "--driver", "null"}, true},
+      {"sized_floor", GL_BASELINE_EXE, {"--game-sized"}, false},
   };
   for (auto _ : state) {
-    ChildRun runs[3];
+    ChildRun runs[4];
     for (size_t i = 0; i < kinds.size(); ++i) {
       const size_t k = (i + turn) % kinds.size();
       runs[k] = RunChild(kinds[k].exe, kinds[k].args, kinds[k].game);
@@ -50,6 +53,9 @@ void BM_HeadlessStartup(benchmark::State& state) {
     state.counters["gl_cpu_ratio"] = runs[1].cost.cpu_seconds / floor.cost.cpu_seconds;
     state.counters["null_cpu_ratio"] = runs[2].cost.cpu_seconds / floor.cost.cpu_seconds;
     state.counters["gl_wall_ratio"] = runs[1].wall_seconds / floor.wall_seconds;
+    state.counters["gl_over_sized_floor_cpu_ratio"] =
+        runs[1].cost.cpu_seconds / runs[3].cost.cpu_seconds;
+    state.counters["sized_floor_cpu_ratio"] = runs[3].cost.cpu_seconds / floor.cost.cpu_seconds;
     state.counters["gl_rss_over_floor_MiB"] = runs[1].cost.peak_rss_mib - floor.cost.peak_rss_mib;
   }
 }
