@@ -1,6 +1,7 @@
 // The desktop game against a bare SDL2 program on a private Xvfb: from exec to the first frame
-// shown, and from the close request to exit. Each repetition runs sdl_baseline and stomp back to
-// back (the order turning each time), each in a fresh directory.
+// shown, and from the close request to exit. Each repetition runs sdl_baseline, sdl_baseline
+// --game-sized (the GL work of the game's first frame in the game's numbers) and stomp back to back
+// (the order turning each time), each in a fresh directory.
 //
 // "Shown" is read from the outside, from the window's pixels: the server has a black root, both
 // programs present only black (the game clears both buffers when its window opens) until their
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,11 +82,12 @@ struct DesktopRun {
   int status = -1;
 };
 
-DesktopRun RunOnDisplay(Display* display, const std::string& name, const std::string& exe) {
+DesktopRun RunOnDisplay(Display* display, const std::string& name,
+                        const std::vector<std::string>& command) {
   DesktopRun run;
   const std::unique_ptr<TempDir> dir = RunDirectory();
   const Clock::time_point start = Clock::now();
-  pid_t pid = testing_support::StartProcess({exe}, dir->path(), dir->File("output.txt"),
+  pid_t pid = testing_support::StartProcess(command, dir->path(), dir->File("output.txt"),
                                             {{"DISPLAY", DisplayString(display)}});
   Window window = 0;
   while (Since(start) < 20) {
@@ -123,20 +126,29 @@ void BM_DesktopStartup(benchmark::State& state) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  static int turn = 0;
+  struct Kind {
+    const char* name;
+    std::vector<std::string> command;
+  };
+  const Kind kinds[] = {
+      {"sdl_baseline", {SDL_BASELINE_EXE}},
+      {"stomp", {STOMP_DESKTOP_EXE}},
+      {"sdl_baseline --game-sized", {SDL_BASELINE_EXE, "--game-sized"}},
+  };
+  constexpr size_t kKinds = std::size(kinds);
+  static size_t turn = 0;
   for (auto _ : state) {
-    DesktopRun bare, game;
-    if (turn++ % 2) {
-      bare = RunOnDisplay(display, "sdl_baseline", SDL_BASELINE_EXE);
-      game = RunOnDisplay(display, "stomp", STOMP_DESKTOP_EXE);
-    } else {
-      game = RunOnDisplay(display, "stomp", STOMP_DESKTOP_EXE);
-      bare = RunOnDisplay(display, "sdl_baseline", SDL_BASELINE_EXE);
+    DesktopRun runs[kKinds];
+    for (size_t i = 0; i < kKinds; ++i) {
+      const size_t k = (i + turn) % kKinds;
+      runs[k] = RunOnDisplay(display, kinds[k].name, kinds[k].command);
+      if (!runs[k].ok) {
+        state.SkipWithError(runs[k].error.c_str());
+        return;
+      }
     }
-    if (!bare.ok || !game.ok) {
-      state.SkipWithError((bare.ok ? game.error : bare.error).c_str());
-      return;
-    }
+    ++turn;
+    const DesktopRun &bare = runs[0], &game = runs[1], &sized = runs[2];
     state.SetIterationTime(game.first_frame_wall);
     state.counters["game_first_cpu_ms"] = game.first_frame_cpu * 1e3;
     state.counters["bare_first_cpu_ms"] = bare.first_frame_cpu * 1e3;
@@ -144,6 +156,9 @@ void BM_DesktopStartup(benchmark::State& state) {
     state.counters["bare_first_wall_ms"] = bare.first_frame_wall * 1e3;
     state.counters["first_cpu_ratio"] = game.first_frame_cpu / bare.first_frame_cpu;
     state.counters["first_wall_ratio"] = game.first_frame_wall / bare.first_frame_wall;
+    state.counters["sized_first_cpu_ms"] = sized.first_frame_cpu * 1e3;
+    state.counters["sized_first_cpu_ratio"] = sized.first_frame_cpu / bare.first_frame_cpu;
+    state.counters["first_cpu_over_sized_ratio"] = game.first_frame_cpu / sized.first_frame_cpu;
     state.counters["game_rss_MiB"] = game.first_frame_rss_mib;
     state.counters["bare_rss_MiB"] = bare.first_frame_rss_mib;
     state.counters["rss_over_floor_MiB"] = game.first_frame_rss_mib - bare.first_frame_rss_mib;

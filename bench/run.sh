@@ -304,8 +304,10 @@ adds to that work is its own: loading its data, masking the grab, closing the co
 
 \`stomp\` against \`sdl_baseline\` (a bare SDL2 program opening the same window: 800×576, centred,
 an OpenGL compatibility context, no vsync; drawing the same bare frame and presenting it; exiting
-when asked to close) on a private Xvfb with a black root window, $(value desktop $D median repetitions | calc_int) repetitions, each running
-both back to back in a turning order in fresh directories. The first frame shown is seen from
+when asked to close) on a private Xvfb with a black root window, and against \`sdl_baseline
+--game-sized\`, the same window drawing the game-sized frame of the headless floor above instead;
+$(value desktop $D median repetitions | calc_int) repetitions, each running
+the three back to back in a turning order in fresh directories. The first frame shown is seen from
 outside: the benchmark polls the window's pixels in column 400 every 0.5 ms, which stay black
 until a program presents its first real frame (the game presents only black before it); at the
 first non-black poll it reads the child's CPU time so far (all threads) and peak resident set from
@@ -319,6 +321,9 @@ figure includes waiting for the next frame.
 | exec to first frame, wall ms | $(spread desktop $D game_first_wall_ms %.0f) | $(spread desktop $D bare_first_wall_ms %.0f) |
 | peak RSS at the first frame, MiB | $(spread desktop $D game_rss_MiB %.1f) | $(spread desktop $D bare_rss_MiB %.1f) |
 | close request to exit, ms | $(spread desktop $D game_close_ms %.1f) | $(spread desktop $D bare_close_ms %.1f) |
+
+The bare window drawing the game's GL work took $(spread desktop $D sized_first_cpu_ms %.1f) ms of CPU to its first frame,
+$(spread desktop $D sized_first_cpu_ratio %.2f)× the bare window's; the game took $(spread desktop $D first_cpu_over_sized_ratio %.2f)× that.
 
 ### Simulation speed
 

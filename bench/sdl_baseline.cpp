@@ -1,14 +1,21 @@
 // The floor under the desktop game's start-up and exit: a bare SDL2 program that opens the window
 // the game opens (800 x 576, centred, an OpenGL compatibility context, no vsync), draws one bare
 // frame of each kind of thing the game's first frames draw, presents it, and exits when the window
-// is asked to close. Run by desktop_startup_bench as a child.
+// is asked to close; with --game-sized, the GL work of the game's first frame in the game's numbers
+// instead of the bare frame. Run by desktop_startup_bench as a child.
 #include <SDL.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "bench/bare_frame.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const bool game_sized = argc == 2 && std::string_view(argv[1]) == "--game-sized";
+  if (argc > 1 && !game_sized) {
+    std::fprintf(stderr, "usage: sdl_baseline [--game-sized]\n");
+    return 2;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "sdl_baseline: %s\n", SDL_GetError());
     return 1;
@@ -27,7 +34,11 @@ int main(int, char**) {
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
-  DrawBareFrame(800, 576);
+  if (game_sized) {
+    DrawGameSizedFrame(800, 576);
+  } else {
+    DrawBareFrame(800, 576);
+  }
   SDL_GL_SwapWindow(window);
   for (SDL_Event event; SDL_WaitEvent(&event) && event.type != SDL_QUIT;) {}
   SDL_GL_DeleteContext(context);
