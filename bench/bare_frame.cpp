@@ -24,10 +24,13 @@ void SetUpWindow(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void ReadBackWindow(int width, int height) {
+// The caller keeps the pixels until its frame is drawn, as the game keeps its grab: what is drawn
+// after the read-back comes on top of that memory.
+std::vector<uint8_t> ReadBackWindow(int width, int height) {
   std::vector<uint8_t> window(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+  return window;
 }
 
 void Quad(float x0, float y0, float x1, float y1) {
@@ -90,7 +93,7 @@ void DrawBareFrame(int width, int height) {
   glColor4ub(0x44, 0x44, 0x44, 255);
   Quad(0, 0, static_cast<float>(width), static_cast<float>(height));
 
-  ReadBackWindow(width, height);
+  const std::vector<uint8_t> window = ReadBackWindow(width, height);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -126,7 +129,7 @@ void DrawGameSizedFrame(int width, int height) {
     EngineQuad(x, y, x + kCellSide, y + kCellSide, grey, false);
     ++drawn;
   }
-  ReadBackWindow(width, height);
+  const std::vector<uint8_t> window = ReadBackWindow(width, height);
   glClear(GL_COLOR_BUFFER_BIT);
 
   glEnable(GL_BLEND);
