@@ -167,6 +167,6 @@ void BM_DesktopStartup(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_DesktopStartup)->Apply([](auto* b) { OneRunPerRepetition(b, 10); });
+BENCHMARK(BM_DesktopStartup)->Apply([](auto* b) { OneRunPerRepetition(b, 20); });
 
 }  // namespace

@@ -60,6 +60,6 @@ void BM_HeadlessStartup(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_HeadlessStartup)->Apply([](auto* b) { OneRunPerRepetition(b, 15); });
+BENCHMARK(BM_HeadlessStartup)->Apply([](auto* b) { OneRunPerRepetition(b, 30); });
 
 }  // namespace
