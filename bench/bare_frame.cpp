@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -83,6 +85,7 @@ constexpr int kCellSide = 16;
 constexpr int kTexturedQuads = 104;
 constexpr int kTextures = 35;
 constexpr int kHudQuads = 8;  // the HUD's quads come first, then the menu's bars and lines
+constexpr int kHudTextures = 3;
 constexpr int kGlyphSide = 32;
 constexpr int kSheetWidth = 512;
 
@@ -146,20 +149,21 @@ void DrawGameSizedFrame(int width, int height) {
   const GLubyte bar[4] = {255, 255, 0, 128};
   std::vector<GLuint> textures;
   GLuint bound = 0;
+  glEnable(GL_TEXTURE_2D);
   for (int quad = 0; quad < kTexturedQuads; ++quad) {
     if (quad == kHudQuads) {
       glDisable(GL_TEXTURE_2D);
       EngineQuad(0, 200, static_cast<float>(width), 230, bar, false);
       EngineQuad(0, 240, static_cast<float>(width), 270, bar, false);
+      glEnable(GL_TEXTURE_2D);
     }
-    if (quad == 0 || quad == kHudQuads) glEnable(GL_TEXTURE_2D);
     // The HUD's few textures drawn a few times each, then each letter new once, then letters
     // again, nearly always another one than the quad before.
     int index = 0;
     if (quad < kHudQuads) {
-      index = quad / 3;
+      index = quad * kHudTextures / kHudQuads;
     } else if (quad < kHudQuads + 2 * kTextures) {
-      index = 3 + (quad - kHudQuads) % (kTextures - 3);
+      index = kHudTextures + (quad - kHudQuads) % (kTextures - kHudTextures);
     } else {
       index = quad * 7 % kTextures;
     }
@@ -184,4 +188,11 @@ void DrawGameSizedFrame(int width, int height) {
   }
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
+}
+
+FrameDrawer FloorFrameFromArgs(int argc, char** argv, const char* program) {
+  if (argc == 1) return DrawBareFrame;
+  if (argc == 2 && std::string_view(argv[1]) == "--game-sized") return DrawGameSizedFrame;
+  std::fprintf(stderr, "usage: %s [--game-sized]\n", program);
+  return nullptr;
 }

@@ -15,3 +15,9 @@ void DrawBareFrame(int width, int height);
 // 32 pixels whose 35 textures are made at their first draw from cells of a 512-pixel-wide sheet,
 // most draws binding another texture, with two blended bars across the window after the eighth.
 void DrawGameSizedFrame(int width, int height);
+
+using FrameDrawer = void (*)(int width, int height);
+
+// The frame a floor program's command line asks for: DrawBareFrame without arguments,
+// DrawGameSizedFrame with --game-sized; nullptr, after a usage line on stderr, for anything else.
+FrameDrawer FloorFrameFromArgs(int argc, char** argv, const char* program);

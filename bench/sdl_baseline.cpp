@@ -6,16 +6,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <string_view>
 
 #include "bench/bare_frame.h"
 
 int main(int argc, char** argv) {
-  const bool game_sized = argc == 2 && std::string_view(argv[1]) == "--game-sized";
-  if (argc > 1 && !game_sized) {
-    std::fprintf(stderr, "usage: sdl_baseline [--game-sized]\n");
-    return 2;
-  }
+  const FrameDrawer draw_frame = FloorFrameFromArgs(argc, argv, "sdl_baseline");
+  if (!draw_frame) return 2;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "sdl_baseline: %s\n", SDL_GetError());
     return 1;
@@ -34,11 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
-  if (game_sized) {
-    DrawGameSizedFrame(800, 576);
-  } else {
-    DrawBareFrame(800, 576);
-  }
+  draw_frame(800, 576);
   SDL_GL_SwapWindow(window);
   for (SDL_Event event; SDL_WaitEvent(&event) && event.type != SDL_QUIT;) {}
   SDL_GL_DeleteContext(context);

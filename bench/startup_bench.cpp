@@ -31,7 +31,7 @@ void BM_HeadlessStartup(benchmark::State& state) {
       {"sized_floor", GL_BASELINE_EXE, {"--game-sized"}, false},
   };
   for (auto _ : state) {
-    ChildRun runs[4];
+    std::vector<ChildRun> runs(kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) {
       const size_t k = (i + turn) % kinds.size();
       runs[k] = RunChild(kinds[k].exe, kinds[k].args, kinds[k].game);
@@ -41,7 +41,7 @@ void BM_HeadlessStartup(benchmark::State& state) {
       }
     }
     ++turn;
-    state.SetIterationTime(runs[1].wall_seconds);
+    state.SetIterationTime(runs[1].wall_seconds);  // the game's, with the GL driver
     for (size_t k = 0; k < kinds.size(); ++k) {
       const std::string name = kinds[k].name;
       state.counters[name + "_cpu_ms"] = runs[k].cost.cpu_seconds * 1e3;
@@ -49,14 +49,14 @@ void BM_HeadlessStartup(benchmark::State& state) {
       state.counters[name + "_rss_MiB"] = runs[k].cost.peak_rss_mib;
       state.counters[name + "_faults"] = static_cast<double>(runs[k].cost.minor_faults);
     }
-    const ChildRun& floor = runs[0];
-    state.counters["gl_cpu_ratio"] = runs[1].cost.cpu_seconds / floor.cost.cpu_seconds;
-    state.counters["null_cpu_ratio"] = runs[2].cost.cpu_seconds / floor.cost.cpu_seconds;
-    state.counters["gl_wall_ratio"] = runs[1].wall_seconds / floor.wall_seconds;
+    const ChildRun &floor = runs[0], &gl = runs[1], &null = runs[2], &sized_floor = runs[3];
+    state.counters["gl_cpu_ratio"] = gl.cost.cpu_seconds / floor.cost.cpu_seconds;
+    state.counters["null_cpu_ratio"] = null.cost.cpu_seconds / floor.cost.cpu_seconds;
+    state.counters["gl_wall_ratio"] = gl.wall_seconds / floor.wall_seconds;
     state.counters["gl_over_sized_floor_cpu_ratio"] =
-        runs[1].cost.cpu_seconds / runs[3].cost.cpu_seconds;
-    state.counters["sized_floor_cpu_ratio"] = runs[3].cost.cpu_seconds / floor.cost.cpu_seconds;
-    state.counters["gl_rss_over_floor_MiB"] = runs[1].cost.peak_rss_mib - floor.cost.peak_rss_mib;
+        gl.cost.cpu_seconds / sized_floor.cost.cpu_seconds;
+    state.counters["sized_floor_cpu_ratio"] = sized_floor.cost.cpu_seconds / floor.cost.cpu_seconds;
+    state.counters["gl_rss_over_floor_MiB"] = gl.cost.peak_rss_mib - floor.cost.peak_rss_mib;
   }
 }
 
